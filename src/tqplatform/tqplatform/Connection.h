@@ -2,7 +2,10 @@
 
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
 #include <cstdint>
 #include <memory>
@@ -15,11 +18,29 @@ enum class DatabaseKind { SQLite, PostgreSQL };
 
 /// An ADO-like connection over a QSqlDatabase. Every failure throws tqGlobal::Error
 /// with the driver's text; nothing is swallowed.
+///
+/// A connection that is lost (the server ended the session or went away, or the
+/// connection was closed underneath) is opened again once when a statement finds it so:
+/// a read runs again on the new connection; a write, and a transaction that was open, is
+/// reported as lost (error ConnectionLost) and never repeated blindly, so that a caller
+/// that retries decides for itself. When it cannot be opened again, ConnectionLost says
+/// so; it never passes for an empty answer.
 class Connection {
 public:
+    /// ADO's "the connection cannot be used": the connection to the database was lost.
+    static constexpr long ConnectionLost = 3709;
+    /// ADO's "the object is closed": a statement on a connection that was closed.
+    static constexpr long ConnectionClosed = 3704;
+    /// How long a PostgreSQL statement waits for a lock that another workstation holds
+    /// before it fails, unless the address says otherwise.
+    static constexpr int DefaultLockTimeoutMs = 5000;
+
     /// Opens a database from a URL: "sqlite:///path/to/file.db", "sqlite://:memory:" or
-    /// "postgresql://user:password@host:port/dbname". Throws tqGlobal::Error when it
-    /// cannot be opened.
+    /// "postgresql://user:password@host:port/dbname". A PostgreSQL address may end in
+    /// "?lock_timeout=SECONDS" (default 5; 0 waits without limit). Every PostgreSQL
+    /// session runs with standard_conforming_strings on, client encoding UTF8 and that
+    /// lock timeout. Throws tqGlobal::Error when it cannot be opened; the message never
+    /// shows the address's password.
     explicit Connection(const QString& url);
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -34,6 +55,22 @@ public:
     int64_t Execute(const QString& sql);
     /// Runs a query and answers its rows as a client-side recordset.
     Recordset OpenRecordset(const QString& sql);
+    /// Runs a statement with values bound in order (none: run as written) and answers the
+    /// positioned-before-first query. rerunIfReconnected: the statement is a read that
+    /// may run again after the connection was opened anew. Throws tqGlobal::Error
+    /// (DatabaseError with the driver's text, or ConnectionLost); lastFailure() then
+    /// holds the driver's error. exactNumbers: NUMERIC values come as exact text.
+    QSqlQuery run(const QString& sql, const QVariantList& values = {},
+                  bool rerunIfReconnected = false, bool exactNumbers = false);
+    /// The driver's error of the last statement that failed in run(), Execute or a
+    /// recordset (its nativeErrorCode tells a unique-key violation from other failures).
+    const QSqlError& lastFailure() const { return m_lastFailure; }
+
+    /// PostgreSQL: the lock timeout of this session and of every one opened again
+    /// (milliseconds, 0 without limit). Nothing on SQLite, which waits up to its busy
+    /// timeout.
+    void setLockTimeout(int milliseconds);
+    int lockTimeout() const { return m_lockTimeoutMs; }
 
     void BeginTrans();
     void CommitTrans();
@@ -52,6 +89,15 @@ public:
 private:
     friend class Recordset;
     void savepoint(const QString& verb);
+    void openSession();
+    void requireOpen();
+    bool isLost();
+    /// After a failed statement: false when the connection is sound (the statement itself
+    /// failed); true when it was lost and has been opened again. Throws ConnectionLost
+    /// when it cannot be opened again.
+    bool reopenIfLost();
+    [[noreturn]] void throwFailure(const QSqlError& error, const QString& statement);
+    QSqlQuery attempt(const QString& sql, const QVariantList& values, bool exactNumbers, bool& ok);
 
     QString m_url;
     QString m_connectionName;
@@ -59,6 +105,11 @@ private:
     QSqlDatabase m_db;
     QSet<QString> m_currencyColumns;
     int m_transactionDepth = 0;
+    // Levels of a transaction that the lost connection took with it: their rollback has
+    // nothing left to do, their commit reports the loss.
+    int m_lostDepth = 0;
+    int m_lockTimeoutMs = DefaultLockTimeoutMs;
+    QSqlError m_lastFailure;
     // Recordsets hold a weak reference to this, so that Requery after the connection is
     // gone reports an error instead of touching a dead object.
     std::shared_ptr<Connection*> m_self;
