@@ -1,8 +1,11 @@
-// Faults of the database and of what reaches it, on SQLite and PostgreSQL: addresses that
-// do not parse, session settings, texts cut to a width, NUL characters, read-only files,
-// case folding, two workstations creating one code.
+// Faults of the database and of what reaches it, on SQLite and PostgreSQL: locks held
+// elsewhere, lost connections, refused statements, addresses that do not parse, session
+// settings, texts cut to a width, NUL characters, read-only files, case folding, two
+// workstations creating one code.
 
 #include "../servicecode/ComponentFixture.h"
+#include "../servicecode/PostingScript.h"
+#include "Faults.h"
 #include "TestMain.h"
 
 #include <tqglobal/Error.h>
@@ -13,6 +16,7 @@
 #include <tqservicecode/codes/ServiceCodeStore.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
 
@@ -33,12 +37,116 @@ QString errorOf(Call call) {
     return {};
 }
 
+/// Writes one to-do row through the host; answers its key (0 when refused).
+int32_t saveItem(tqhost::PracticeHost& host, const QString& code = QStringLiteral("X")) {
+    int32_t key = 0;
+    int16_t success = 0;
+    host.SaveRecord(1, "DTTable", "traID", key, {"traCod", "trapID"}, {code, "7"}, true, success);
+    return key;
+}
+
+/// Cuts the host's connection from outside and lets the server finish with it.
+void drop(tqplatform::Connection& connection) {
+    tqtest::dropConnection(connection);
+    QTest::qWait(300);
+}
+
 }  // namespace
 
 class FaultsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void lockHeldElsewhereFailsAfterTheLockTimeout() {
+        ComponentFixture f;
+        TQ_OPEN_FIXTURE(f);
+        if (!f.db.isPostgres()) {
+            QSKIP("SQLite waits for a lock up to its busy timeout.");
+        }
+        tqplatform::Connection& connection = f.host->connection();
+        connection.Execute("SET statement_timeout = 8000");  // the test's own bound
+        connection.setLockTimeout(1000);
+        tqtest::LockHolder other(f.db.url(), "DTTable");
+        QElapsedTimer clock;
+        clock.start();
+        const QString error = errorOf([&] { saveItem(*f.host); });
+        QVERIFY2(error.contains("lock timeout"), qPrintable(error));
+        QVERIFY(clock.elapsed() < 4000);
+        other.release();
+        QVERIFY(saveItem(*f.host) > 0);
+    }
+
+    void lostConnectionIsReopenedOnceAndReported() {
+        ComponentFixture f;
+        TQ_OPEN_FIXTURE(f);
+        const int32_t code = f.addCode("D0120");
+        tqplatform::Connection& connection = f.host->connection();
+        // A read runs again on the reopened connection.
+        drop(connection);
+        tqservicecode::ServiceCodeRecord record;
+        QVERIFY(tqservicecode::FindServiceCodeByCode("D0120", record));
+        QCOMPARE(record.SevCodID, code);
+        // A change the server may have cut short is reported, not repeated; the next runs.
+        drop(connection);
+        const QString error = errorOf([&] { saveItem(*f.host); });
+        QCOMPARE(error.contains("connection to the database was lost"), f.db.isPostgres());
+        QVERIFY(saveItem(*f.host) > 0);
+        const int written = f.db.isPostgres() ? 1 : 2;
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM DTTable").toInt(), written);
+        // A transaction the connection took with it is reported and its rollback is quiet.
+        connection.BeginTrans();
+        QVERIFY(saveItem(*f.host) > 0);
+        drop(connection);
+        QVERIFY(errorOf([&] { saveItem(*f.host); }).contains("connection to the database was lost"));
+        connection.RollbackTrans();
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM DTTable").toInt(), written);
+        // A refused insert keeps its reason (no sequence catch-up in its place).
+        tqtest::failStatements(connection, "DTTable", "INSERT", "no postings today");
+        QVERIFY(errorOf([&] { saveItem(*f.host); }).contains("no postings today"));
+        tqtest::stopFailingStatements(connection, "DTTable", "INSERT");
+    }
+
+    void lookupsDoNotTakeALostConnectionForNotFound() {
+        ComponentFixture f;
+        TQ_OPEN_FIXTURE(f);
+        f.addCode("D0120");
+        tqservicecode::ServiceCodeRecord record;
+        if (f.db.isPostgres()) {
+            // The server lets nobody in any more: the connection cannot be opened again.
+            const QString name = QUrl(f.db.url()).path().mid(1);
+            f.host->connection().Execute("ALTER DATABASE " + name + " ALLOW_CONNECTIONS false");
+            drop(f.host->connection());
+            const QString error =
+                errorOf([&] { tqservicecode::FindServiceCodeByCode("D0120", record); });
+            QVERIFY2(error.contains("lost and cannot be opened again"), qPrintable(error));
+        }
+        f.host->connection().Close();
+        QVERIFY(errorOf([&] { tqservicecode::FindServiceCodeByCode("D0120", record); })
+                    .contains("closed"));
+    }
+
+    void postingSurvivesADroppedConnection() {
+        ComponentFixture f;
+        TQ_OPEN_FIXTURE(f);
+        f.addCode("RECALL6", {{"SevCodTyp", "3 - Admin."}, {"SevCodCat", "Pat. Mgmt"}});
+        const int32_t provider =
+            f.insert("PaTable", "pID", {{"pLasNam", "Moreau"}, {"pTypEmp", "1"}});
+        const int32_t patient = f.insert("PaTable", "pID", {{"pLasNam", "Nguyen"}});
+        tqplatform::ScriptedUi ui;
+        ui.onShow("DocList", [&](QDialog& d) { tqtest::chooseProvider(d, provider); });
+        ui.onShow("Calendar", [&](QDialog& d) {
+            drop(f.host->connection());  // between the lookups and the save
+            tqtest::chooseDate(d, QDate(2027, 1, 15));
+        });
+        ui.onShow("TextEntryDialog", [](QDialog& d) { tqtest::enterText(d, "Recall"); });
+        QString comment = "call back";
+        const int32_t id = f.component.SendPatientManagementCode(comment, patient, "RECALL6");
+        QVERIFY(id > 0);
+        QCOMPARE(f.scalar("SELECT COUNT(*) FROM DTTable").toInt(), 1);
+        QCOMPARE(f.scalar("SELECT notTraID FROM NoteTable").toInt(), id);
+        QVERIFY(ui.messages.isEmpty());
+    }
+
     void badAddressShowsNoPasswordAndLeavesNoFolders_data() {
         QTest::addColumn<QString>("url");
         QTest::newRow("blank in the host") << "postgresql://tq:s3cret@bad host/db";
