@@ -16,7 +16,7 @@ class Recordset;
 
 enum class DatabaseKind { SQLite, PostgreSQL };
 
-/// An ADO-like connection over a QSqlDatabase. Every failure throws tqGlobal::Error
+/// An ADO-like connection over a QSqlDatabase. Every failure throws tqplatform::Error
 /// with the driver's text; nothing is swallowed.
 ///
 /// A connection that is lost (the server ended the session or went away, or the
@@ -39,7 +39,7 @@ public:
     /// "postgresql://user:password@host:port/dbname". A PostgreSQL address may end in
     /// "?lock_timeout=SECONDS" (default 5; 0 waits without limit). Every PostgreSQL
     /// session runs with standard_conforming_strings on, client encoding UTF8 and that
-    /// lock timeout. Throws tqGlobal::Error when it cannot be opened; the message never
+    /// lock timeout. Throws tqplatform::Error when it cannot be opened; the message never
     /// shows the address's password.
     explicit Connection(const QString& url);
     Connection(const Connection&) = delete;
@@ -57,7 +57,7 @@ public:
     Recordset OpenRecordset(const QString& sql);
     /// Runs a statement with values bound in order (none: run as written) and answers the
     /// positioned-before-first query. rerunIfReconnected: the statement is a read that
-    /// may run again after the connection was opened anew. Throws tqGlobal::Error
+    /// may run again after the connection was opened anew. Throws tqplatform::Error
     /// (DatabaseError with the driver's text, or ConnectionLost); lastFailure() then
     /// holds the driver's error. exactNumbers: NUMERIC values come as exact text.
     QSqlQuery run(const QString& sql, const QVariantList& values = {},
